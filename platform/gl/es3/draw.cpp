@@ -175,15 +175,21 @@ void QuadsToTriangles(std::vector<ImmediateVertex>* vertices, size_t first, std:
         for (size_t corner : {0, 1, 3, 1, 2, 3}) vertices->push_back((*corners)[i + corner]);
 }
 
+// Whether what is drawn now is blended by its alpha, over the picture or
+// added to it, unlit (its alpha is its colour's times the texture's) and with
+// no depth test (a see-through fragment would still write depth): then a
+// fragment of alpha 0 leaves its pixel as it was.
+bool UnlitOverOrAdded(const State& s) {
+    if (!s.blending || s.lighting || s.depthTesting || s.blendSource != GL_SRC_ALPHA) return false;
+    return s.blendDestination == GL_ONE_MINUS_SRC_ALPHA || s.blendDestination == GL_ONE;
+}
+
 // What of the bound texture can show in a quad drawn now, or false where
 // all of it may (or all of it does). Cut are quads of a texture read by one
-// level, under its own coordinates, modulating an unlit colour, blended by
-// its alpha, with no depth test (a see-through fragment still writes depth).
+// level, under its own coordinates, drawn unlit over or added.
 bool ShowingOf(const State& s, const TextureRecord& texture, const Matrix4& textureMatrix, Showing* showing) {
-    if (!s.texturing || s.lighting || !s.blending || s.depthTesting) return false;
+    if (!s.texturing || !UnlitOverOrAdded(s)) return false;
     if (texture.hasMipmaps || !texture.visible.known || !SameMatrix(textureMatrix, Identity())) return false;
-    if (s.blendSource != GL_SRC_ALPHA) return false;
-    if (s.blendDestination != GL_ONE_MINUS_SRC_ALPHA && s.blendDestination != GL_ONE) return false;
     *showing = ShowingWhen(texture.visible, s.blendDestination == GL_ONE);
     return !AllShows(*showing, texture.widthPx, texture.heightPx);
 }
@@ -208,13 +214,11 @@ void CutQuads(State& s, size_t first) {
 }
 
 // Whether the primitives from `first` to the end of the batch can change no
-// pixel: blended by their alpha, over or added, unlit (the alpha is their
-// vertices', clamped, times the texture's) and every vertex's alpha at or
-// below 0, with no depth test (which would still write depth where they
-// cover). Such a draw leaves every pixel as it was, so it is not drawn.
+// pixel: drawn unlit over or added, every vertex's alpha at or below 0 (GL
+// clamps it to 0). Such a draw leaves every pixel as it was, so it is not
+// drawn.
 bool AddsNothing(const State& s, size_t first) {
-    if (!s.blending || s.lighting || s.depthTesting || s.blendSource != GL_SRC_ALPHA) return false;
-    if (s.blendDestination != GL_ONE_MINUS_SRC_ALPHA && s.blendDestination != GL_ONE) return false;
+    if (!UnlitOverOrAdded(s)) return false;
     for (size_t i = first; i < s.batch.size(); ++i)
         if (!(s.batch[i].color[3] <= 0)) return false;
     return true;
@@ -222,11 +226,10 @@ bool AddsNothing(const State& s, size_t first) {
 
 // Whether a sprite drawn now can be drawn as one with another over it: an
 // unlit texture read with no division (the texture matrix leaves q at 1),
-// blended by its alpha over or added, with no depth test.
+// drawn over or added.
 bool Stackable(const State& s) {
-    if (s.compiling || !s.texturing || !BoundTextureComplete(s) || s.lighting || s.flat || s.depthTesting) return false;
-    if (!AffineTexture(s.texture) || !s.blending || s.blendSource != GL_SRC_ALPHA) return false;
-    return s.blendDestination == GL_ONE_MINUS_SRC_ALPHA || s.blendDestination == GL_ONE;
+    if (s.compiling || !s.texturing || !BoundTextureComplete(s) || s.flat) return false;
+    return AffineTexture(s.texture) && UnlitOverOrAdded(s);
 }
 
 // Whether two quads have the same corners at the same texture coordinates,
