@@ -1,6 +1,6 @@
 // The flash count of frames and the viewer's volume as a gain: the light
 // and red values of pixels, flashes by their rate, area and way, fades and
-// moving patterns; the gain's ends and its ramp.
+// moving patterns, fields' edges; the gain's ends and its ramp.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -90,6 +90,27 @@ TEST(FlashesTest, SmallStepsBrightEndsAndSmallAreasAreNoFlashes) {
         return x >= 32 && x < 64 && y >= 24 && y < 48 && f % 10 < 5 ? kWhite : kBlack;
     };
     EXPECT_GT(MostFlashes(2 * kFps, field).general, platform::flashes::kFlashesAllowedPerSecond);
+}
+
+TEST(FlashesTest, AFieldIsCountedOverExactlyItsOwnPixels) {
+    // A band blinking in a corner field of 32x24, 6 rows high: a quarter of
+    // that field and under a quarter of every other. One pixel less is under
+    // a quarter of every field.
+    for (int left : {0, kWidth - 32})
+        for (int top : {0, kHeight - 6}) {
+            auto band = [=](int missingPx) {
+                return [=](int f, int x, int y) {
+                    bool in = x >= left && x < left + 32 && y >= top && y < top + 6;
+                    bool missing = (y - top) * 32 + (x - left) < missingPx;
+                    return in && !missing && f % 10 < 5 ? kWhite : kBlack;
+                };
+            };
+            EXPECT_NEAR(MostFlashes(2 * kFps, band(0)).general, 6.0, 0.5) << "the band at " << left << "," << top;
+            EXPECT_EQ(MostFlashes(2 * kFps, band(1)).general, 0.0) << "the band at " << left << "," << top;
+        }
+    // The picture starts black: its first light is a change too.
+    EXPECT_NEAR(MostFlashes(3 * kFps, [](int f, int, int) { return f % kFps == 30 ? kWhite : kBlack; }).general, 1.0,
+                0.5);
 }
 
 TEST(FlashesTest, FadesAreOneChangeAndMovingPatternsAreNone) {

@@ -35,12 +35,15 @@ float RelativeLuminance(uint8_t r, uint8_t g, uint8_t b);
 float RedValue(uint8_t r, uint8_t g, uint8_t b);
 
 // One value of one pixel followed from frame to frame: whether it changed
-// this frame, and which way (+1 up, -1 down, 0 not).
+// this frame, and which way (+1 up, -1 down, 0 not). Two are kept for every
+// pixel and all are read each frame, so it is kept small: the frame of the
+// last change is the frame number's low 32 bits (frames are compared by
+// their difference, which wraps with them).
 struct Follower {
     float low = 0, high = 0;
+    uint32_t lastChangeFrame = 0;
     int8_t lastChange = 0;
     bool started = false;
-    uint64_t lastChangeFrame = 0;
 };
 // `minStep` is the move that makes a change; `darkBelow` the level under
 // which the darker end must lie (above 1 for no such limit); `strictly`:
@@ -65,15 +68,22 @@ public:
     int FieldCount() const { return static_cast<int>(fields_.size()); }
 
 private:
+    void SumAtCorners(const std::vector<int8_t>& changes);
+
     struct Field {
-        int x0, y0, x1, y1;
+        int x0, y0, x1, y1;                 // as indices into columns_ and rows_
         int lastChange;                     // +1, -1, or 0 before its first
         std::deque<uint64_t> changeFrames;  // frames of its changes in the last second
+        uint64_t areaPx;
     };
     int width_, height_, fps_;
     uint64_t frame_ = 0;
     std::vector<Field> fields_;
-    std::vector<uint32_t> summedUp_, summedDown_;  // summed-area tables of the changes, (w+1) x (h+1)
+    // The fields' edges, ascending, and the pixels changed up and down above
+    // and left of each crossing of them: a summed-area table of the changes
+    // kept only where the fields' corners are, rows_ x columns_.
+    std::vector<int> columns_, rows_;
+    std::vector<uint32_t> upAt_, downAt_;
 };
 
 // Both kinds of flash of a stream of frames: per frame, the most flashes of
